@@ -1,0 +1,71 @@
+#pragma once
+// Helpers of the window tests: answering modal dialogs through the seam, and
+// real mouse clicks on grid cells.
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "dialogs/Seams.h"
+
+class QDialog;
+class QWidget;
+
+namespace kv4gui {
+class TStringGrid;
+}
+
+namespace kv4guitest {
+
+// A dialog as the hook saw it.
+struct SeenDialog {
+    QString className;
+    QString title;
+    QString text;                  // the text of a message box
+    int icon = 0;                  // QMessageBox::Icon of a message box
+    std::vector<QString> buttons;  // button texts of a message box
+    QString answer;                // text of the button pressed, if any
+};
+
+// Answers every modal dialog while it lives and records what it saw. Each
+// dialog takes the next queued answer; without one, a message box gets its
+// default button and any other dialog is accepted.
+class ScopedModalHook {
+  public:
+    using Responder = std::function<int(QDialog&)>;
+
+    ScopedModalHook();
+    ~ScopedModalHook();
+    ScopedModalHook(const ScopedModalHook&) = delete;
+    ScopedModalHook& operator=(const ScopedModalHook&) = delete;
+
+    // Presses the button with this text (as written, "&Ja").
+    ScopedModalHook& AnswerButton(const QString& text);
+    ScopedModalHook& Accept();
+    ScopedModalHook& Reject();
+    // Anything else: the responder gets the shown dialog and returns its result.
+    ScopedModalHook& Respond(Responder responder);
+
+    const std::vector<SeenDialog>& Seen() const { return seen_; }
+    int Pending() const { return static_cast<int>(answers_.size()); }
+
+  private:
+    int Answer(QDialog& dialog);
+
+    std::deque<Responder> answers_;
+    std::vector<SeenDialog> seen_;
+    kv4gui::ModalHook previous_;
+};
+
+// Presses the button of a dialog whose text is `text`; returns the dialog's
+// result, or -1 when there is no such button.
+int PressButton(QDialog& dialog, const QString& text);
+
+// Shows the window at its size and waits until it is active, so clicks move
+// the focus as they do for a user.
+bool ShowActive(QWidget& window);
+
+// A left click at the centre of a cell, scrolled into view first.
+void ClickCell(kv4gui::TStringGrid* grid, int col, int row);
+
+}  // namespace kv4guitest
