@@ -7,8 +7,12 @@ want=(cmake g++ make pkg-config qt6-base-dev qt6-translations-l10n libgtest-dev 
 case "${1:-test}" in
   test) want+=(clang libclang-rt-14-dev poppler-utils fonts-liberation dpkg-dev file desktop-file-utils appstream) ;;
   run) want+=(fonts-dejavu-core fonts-liberation) ;;
-  # The Windows stage: cross compiler, GoogleTest sources, Wine.
-  windows) want=(cmake make g++-mingw-w64-x86-64-posix googletest locales wine wine64) ;;
+  # The Windows stage: cross compiler, the host Qt's tools and the German
+  # translations for Qt built for Windows (xz-utils, ninja-build), GoogleTest
+  # sources, Wine with an X server for its windows, NSIS for the setup program.
+  windows) want=(cmake make ninja-build xz-utils g++-mingw-w64-x86-64-posix qt6-base-dev
+                 qt6-base-dev-tools qt6-translations-l10n googletest locales wine wine64 xvfb
+                 xauth nsis fonts-liberation) ;;
 esac
 missing=()
 for p in "${want[@]}"; do

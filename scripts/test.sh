@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the plain
-# build, its Debian package installed and removed again, the Windows
-# cross-build under Wine, then the same tests under AddressSanitizer +
-# UndefinedBehaviorSanitizer.
+# build, its Debian package installed and removed again, the Windows build
+# with its tests under Wine and its setup program, then the same tests under
+# AddressSanitizer + UndefinedBehaviorSanitizer.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -14,15 +14,19 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 cmake --build --preset default --target format-check
 ctest --preset default -j "$jobs"
+scripts/test-counts.sh "Linux" build | tee build/test-counts.txt
 
 # The Debian package of that build: built, installed with apt-get, checked
 # and purged again. Needs root or sudo; without either the stage says so
 # ("Paketprüfung übersprungen: …") and is skipped.
 packaging/test-install.sh build
 
-# The window-free library and its tests for 64-bit Windows, run under Wine.
-# Where Wine cannot start, the script says so and skips that stage.
-scripts/windows-test.sh build-win
+# Both programs and every test for 64-bit Windows, run under Wine, and the
+# setup program installed and removed there. Qt for Windows is built the
+# first time on a machine and kept in a cache folder outside the clone.
+scripts/windows-test.sh build-win build
+echo "== Tests: Linux und Wine nebeneinander =="
+cat build/test-counts.txt build-win/test-counts.txt
 
 echo "== Build and test (AddressSanitizer + UndefinedBehaviorSanitizer) =="
 cmake --preset asan >/dev/null

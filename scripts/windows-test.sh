@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# The Windows side: cross-builds the core library and its tests for 64-bit
-# Windows with mingw-w64 and runs every test executable under Wine, in a
-# throwaway Wine prefix inside the build folder. Installs what is missing
-# from Debian's archive. Where Wine cannot start, says so and exits 0.
-# Usage: scripts/windows-test.sh [build folder, default build-win]
+# The Windows side: builds Qt for Windows the first time on a machine (scripts/
+# build-qt-windows.sh, cached outside the clone), cross-builds both programs,
+# the window-free libraries and every test for 64-bit Windows with mingw-w64,
+# runs the tests under Wine, window tests included, builds the setup program
+# and tries it under Wine (packaging/windows/test-setup.sh). Leaves
+# KV4_N_Bedarf.exe, kv4-export.exe and the setup program in the build folder.
+#
+# Wine needs an X display even for Qt's offscreen platform; without one this
+# starts an Xvfb of its own. Where a step cannot run (no Wine, no display, no
+# Qt), the stage says so and is skipped, or fails under CI=true.
+# Usage: scripts/windows-test.sh [build folder, default build-win] [Linux build, default build]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 build="$(realpath -m "${1:-build-win}")"
-jobs=2
+linux="$(realpath -m "${2:-build}")"
+jobs="$(nproc)"
+
+cannot() {
+  if [ "${CI:-}" = true ]; then
+    echo "Windows-Stufe gescheitert: $1"
+    exit 1
+  fi
+  echo "Windows-Stufe übersprungen: $1"
+  exit 0
+}
 
 scripts/deps.sh windows
 
@@ -20,24 +36,44 @@ if [ ! -d "$build/locale/de_DE.UTF-8" ]; then
     echo "Warnung: Gebietsschema de_DE.UTF-8 für Wine nicht erzeugt; Wine arbeitet englisch."
 fi
 
+echo "== Windows: Qt für Windows =="
+qt_start=$SECONDS
+KV4_QT_WINDOWS="$(scripts/build-qt-windows.sh)" || cannot "Qt für Windows ließ sich nicht bauen"
+export KV4_QT_WINDOWS
+echo "Qt für Windows: $KV4_QT_WINDOWS ($((SECONDS - qt_start)) s)"
+
 echo "== Windows: Cross-Build (mingw-w64) =="
 cmake --preset windows-cross -B "$build" >/dev/null
 cmake --build "$build" -j "$jobs"
+cmake --build "$build" --target setup
+for file in app/KV4_N_Bedarf.exe tools/kv4-export.exe kv4-n-bedarf-*-setup.exe; do
+  # shellcheck disable=SC2086
+  cp -f "$build"/$file "$build/" 2>/dev/null || true
+done
+ls -l "$build"/KV4_N_Bedarf.exe "$build"/kv4-export.exe "$build"/kv4-n-bedarf-*-setup.exe
 
-# Wine only for console programs: no display, no debug chatter, no Mono or
-# Gecko installers, and never the user's own ~/.wine.
-unset DISPLAY WAYLAND_DISPLAY
+# Wine: no debug chatter, no Mono or Gecko installers, and never the user's
+# own ~/.wine.
+unset WAYLAND_DISPLAY
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export WINEPREFIX="$build/wineprefix" LOCPATH="$build/locale"
-skip() {
-  echo "Windows-Stufe übersprungen: Wine kann hier nicht starten ($1)"
-  exit 0
-}
-command -v wine >/dev/null 2>&1 || skip "kein Programm wine gefunden"
-wine_version="$(wine --version 2>&1)" || skip "wine --version: ${wine_version//$'\n'/ }"
-echo "== Windows: Wine-Umgebung ($wine_version, $WINEPREFIX) =="
+command -v wine >/dev/null 2>&1 || cannot "kein Programm wine gefunden"
+wine_version="$(wine --version 2>&1)" || cannot "wine --version: ${wine_version//$'\n'/ }"
+
+xvfb_pid=""
+stop_xvfb() { [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true; }
+trap stop_xvfb EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  command -v Xvfb >/dev/null 2>&1 || cannot "kein Xvfb für Wines Fenster"
+  exec 9< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null)
+  xvfb_pid=$!
+  read -r -t 30 display <&9 || cannot "Xvfb startete nicht"
+  export DISPLAY=":$display"
+fi
+
+echo "== Windows: Wine-Umgebung ($wine_version, $WINEPREFIX, Anzeige $DISPLAY) =="
 if ! boot_log="$(timeout 300 wineboot -i 2>&1)"; then
-  skip "wineboot -i: $(printf '%s' "$boot_log" | tail -n 1)"
+  cannot "wineboot -i: $(printf '%s' "$boot_log" | tail -n 1)"
 fi
 # wine starts programs asynchronously from wineboot; wait until the prefix is
 # written before the tests share it.
@@ -46,11 +82,9 @@ timeout 120 wineserver -w || true
 echo "== Windows: Tests unter Wine =="
 status=0
 ctest --test-dir "$build" --output-on-failure -j "$jobs" || status=$?
+scripts/test-counts.sh "Wine" "$build" | tee "$build/test-counts.txt"
 
-# Every test executable is a GoogleTest program: add up its own counts.
-log="$build/Testing/Temporary/LastTest.log"
-count() { grep -aoE "^\[  $1 *\] [0-9]+ tests?" "$log" | awk '{s += $(NF-1)} END {print s + 0}'; }
-if [ -f "$log" ]; then
-  echo "Wine: $(count PASSED) passed, $(count FAILED) failed, $(count SKIPPED) skipped"
-fi
+echo "== Windows: Setup-Programm =="
+packaging/windows/test-setup.sh "$build" "$linux" || status=1
+timeout 60 wineserver -k 2>/dev/null || true
 exit "$status"

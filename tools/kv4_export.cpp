@@ -43,8 +43,12 @@ int main(int argc, char** argv) {
     }
 
     // The tool never shows a window; without a platform of the user's
-    // choosing it needs no display either.
+    // choosing it needs no display either. Windows' own platform needs none
+    // and is the one that knows the system's fonts (Qt's offscreen platform
+    // there looks for fonts only in a folder of Qt's own).
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
     qInstallMessageHandler(QuietQtMessages);
     QGuiApplication app(argc, argv);
 

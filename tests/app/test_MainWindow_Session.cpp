@@ -28,10 +28,17 @@ class TestSession : public QObject {
 
   private slots:
     void initTestCase() {
-        // Never the user's own settings: ctest points them into the build tree.
+        // Never the user's own settings: ctest points them into the build tree;
+        // on Windows they are in the registry under the test program's name.
+#ifdef Q_OS_WIN
+        QVERIFY2(QSettings().fileName().endsWith(QCoreApplication::applicationName()) &&
+                     !QSettings().fileName().contains(QStringLiteral("kv4-n-bedarf")),
+                 qPrintable(QSettings().fileName()));
+#else
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
         QVERIFY2(!config.isEmpty() && QSettings().fileName().startsWith(config),
                  "run through ctest");
+#endif
         start_ = QDir::currentPath();
     }
     void init() {
