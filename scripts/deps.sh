@@ -12,7 +12,7 @@ case "${1:-test}" in
   # sources, Wine with an X server for its windows, NSIS for the setup program.
   windows) want=(cmake make ninja-build xz-utils g++-mingw-w64-x86-64-posix qt6-base-dev
                  qt6-base-dev-tools qt6-translations-l10n googletest locales wine wine64 xvfb
-                 xauth nsis fonts-liberation) ;;
+                 xauth nsis fonts-liberation poppler-utils) ;;
 esac
 missing=()
 for p in "${want[@]}"; do

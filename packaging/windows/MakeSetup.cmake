@@ -29,6 +29,11 @@ foreach(file IN LISTS files)
   endif()
   string(APPEND install_lines "  File \"${STAGE}/${file}\"\n")
   string(APPEND remove_lines "  Delete \"$INSTDIR\\${win_file}\"\n")
+  # The window repairs a blank-padded master-data name ("FRUCHT  .DAT") in the
+  # folder it opens, the demo farm's too: the repaired file is ours as well.
+  if(win_file MATCHES "^(.*\\\\)?([A-Z]+) +\\.DAT$")
+    string(APPEND remove_lines "  Delete \"$INSTDIR\\${CMAKE_MATCH_1}${CMAKE_MATCH_2}.DAT\"\n")
+  endif()
   # Every folder on the way, so that nested ones are removed too.
   while(NOT folder STREQUAL "")
     list(APPEND folders "${folder}")

@@ -20,14 +20,17 @@ fail() {
 }
 
 export WINEPREFIX="$build/wineprefix-setup" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-export LOCPATH="$build/locale" LANG=de_DE.UTF-8 LC_ALL='' LC_NUMERIC=''
+# A German Windows (Wine reads the locale from LANG, the locale itself from
+# LOCPATH), and the Linux build with the same decimal comma.
+export LOCPATH="$build/locale"
+german=(env LANG=de_DE.UTF-8 LC_ALL= LC_NUMERIC=)
 rm -rf "$WINEPREFIX" "$build/setup-check"
 mkdir -p "$build/setup-check"
-timeout 300 wineboot -i >/dev/null 2>&1 || fail "wineboot -i"
+timeout 300 "${german[@]}" wineboot -i >/dev/null 2>&1 || fail "wineboot -i"
 timeout 120 wineserver -w || true
 
 echo "== Windows: Setup-Programm unter Wine ($(basename "${setup[0]}")) =="
-timeout 300 wine "${setup[0]}" /S || fail "Setup endete mit Status $?."
+timeout 300 "${german[@]}" wine "${setup[0]}" /S || fail "Setup endete mit Status $?."
 timeout 120 wineserver -w || true
 
 programs="$WINEPREFIX/drive_c/Program Files/KV4 N-Bedarf"
@@ -46,21 +49,33 @@ echo "installiert: $installed_files Dateien in C:\\Program Files\\KV4 N-Bedarf, 
 # build's on the same farm (the build's packaging/demo, which was installed).
 out='Z:'"${build//\//\\}"'\setup-check'
 dir='C:\Program Files\KV4 N-Bedarf'
-timeout 120 wine "$dir\\kv4-export.exe" --data "$dir\\Demo\\Daten" --nklassen "$dir\\Demo\\NKlassen.dat" \
+timeout 120 "${german[@]}" wine "$dir\\kv4-export.exe" --data "$dir\\Demo\\Daten" --nklassen "$dir\\Demo\\NKlassen.dat" \
   --crops "$dir\\Demo\\fruechte.txt" --n-csv "$out\\n-win.csv" --p-csv "$out\\p-win.csv" \
+  --n-pdf "$out\\n-win.pdf" --p-pdf "$out\\p-win.pdf" \
   --farm "Hof Sonnenwiese" --farm-no 276051234 --date 15.02.2018 >/dev/null ||
   fail "kv4-export.exe endete mit Status $?."
 if [ -x "$linux/tools/kv4-export" ] && [ -d "$linux/packaging/demo" ]; then
   demo="$linux/packaging/demo"
   diff -r "$demo" "$programs/Demo" >/dev/null || fail "der installierte Demo-Betrieb ist nicht der des Baus."
-  "$linux/tools/kv4-export" --data "$demo/Daten" --nklassen "$demo/NKlassen.dat" --crops "$demo/fruechte.txt" \
+  "${german[@]}" "$linux/tools/kv4-export" --data "$demo/Daten" --nklassen "$demo/NKlassen.dat" --crops "$demo/fruechte.txt" \
     --n-csv "$build/setup-check/n-linux.csv" --p-csv "$build/setup-check/p-linux.csv" \
+    --n-pdf "$build/setup-check/n-linux.pdf" --p-pdf "$build/setup-check/p-linux.pdf" \
     --farm "Hof Sonnenwiese" --farm-no 276051234 --date 15.02.2018 >/dev/null
   for csv in n p; do
     cmp "$build/setup-check/$csv-win.csv" "$build/setup-check/$csv-linux.csv" ||
       fail "$csv.csv des installierten kv4-export.exe weicht vom Linux-Bau ab."
   done
-  echo "kv4-export.exe (installiert): $(($(wc -l <"$build/setup-check/n-win.csv") - 2)) Schläge, CSV byte-gleich dem Linux-Bau"
+  # The reports: painted with the fonts Windows has, so compared by their
+  # words, which text extraction may take in another order.
+  for pdf in n p; do
+    words() { pdftotext "$build/setup-check/$pdf-$1.pdf" - | tr -s ' \n\f' '\n\n\n' | sort; }
+    diff <(words win) <(words linux) >/dev/null ||
+      fail "$pdf.pdf des installierten kv4-export.exe hat andere Wörter als der Linux-Bau."
+  done
+  echo "kv4-export.exe (installiert): $(($(wc -l <"$build/setup-check/n-win.csv") - 2)) Schläge," \
+    "CSV byte-gleich dem Linux-Bau, PDF-Berichte mit denselben Wörtern" \
+    "($(pdfinfo "$build/setup-check/n-win.pdf" | awk '/^Pages:/ {print $2}') und" \
+    "$(pdfinfo "$build/setup-check/p-win.pdf" | awk '/^Pages:/ {print $2}') Seiten)"
 elif [ "${CI:-}" = true ]; then
   fail "kein Linux-Bau in $linux zum Vergleich"
 else
@@ -71,7 +86,7 @@ fi
 # started from the folder the Start menu entry names. The notice is modal,
 # so the program is still running when the time is up.
 status=0
-(cd "$programs" && QT_QPA_PLATFORM=windows timeout 20 wine KV4_N_Bedarf.exe >/dev/null 2>&1) || status=$?
+(cd "$programs" && timeout 20 "${german[@]}" wine KV4_N_Bedarf.exe >/dev/null 2>&1) || status=$?
 timeout 60 wineserver -k || true
 [ "$status" -eq 124 ] || fail "KV4_N_Bedarf.exe endete beim Start mit Status $status."
 echo "KV4_N_Bedarf.exe (installiert): startet und wartet auf den Hinweis"

@@ -28,11 +28,13 @@ class TestSession : public QObject {
 
   private slots:
     void initTestCase() {
-        // Never the user's own settings: ctest points them into the build tree;
-        // on Windows they are in the registry under the test program's name.
+        // Never the user's own settings: ctest points them into the build tree.
+        // Windows keeps them in the registry, without an organisation name
+        // nowhere at all: a key of the tests' own, under this program's name.
 #ifdef Q_OS_WIN
-        QVERIFY2(QSettings().fileName().endsWith(QCoreApplication::applicationName()) &&
-                     !QSettings().fileName().contains(QStringLiteral("kv4-n-bedarf")),
+        QCoreApplication::setOrganizationName(QStringLiteral("kv4-n-bedarf-tests"));
+        QVERIFY2(QSettings().fileName().endsWith(
+                     QStringLiteral("\\kv4-n-bedarf-tests\\") + QCoreApplication::applicationName()),
                  qPrintable(QSettings().fileName()));
 #else
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -43,6 +45,9 @@ class TestSession : public QObject {
     }
     void init() {
         QSettings().clear();
+        // No Kornavis key left by another test (a real Windows keeps the
+        // user's own, whose folder the answered dialog replaces anyway).
+        kv4guitest::UseRegistryFile(QStringLiteral("/nonexistent"));
         hook_ = std::make_unique<kv4guitest::ScopedModalHook>();
     }
     void cleanup() {
@@ -185,10 +190,15 @@ void TestSession::farmHeaderAndPlaceKeptPerFolder() {
     QTest::keyClicks(Box("farmNumberEdit"), "276 05 123");
     Print();
     QCOMPARE(docName_, QStringLiteral("N-Bedarf 2018 Hof_ Sonnen_wiese"));
+#ifdef Q_OS_WIN
+    // Windows' own dialog names the PDF after the job: no file is set.
+    QCOMPARE(proposed_, QString());
+#else
     // In the documents folder where there is one, else in the home folder.
     const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     QCOMPARE(proposed_, QDir(documents.exists() ? documents.path() : QDir::homePath())
                             .filePath(docName_ + QStringLiteral(".pdf")));
+#endif
     form_->resize(900, 600);
     QVERIFY(form_->close());  // printed: no question
 

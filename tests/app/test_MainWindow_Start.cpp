@@ -45,7 +45,7 @@ fs::path ToFs(const QString& path) { return kv4::PathFromUtf8(path.toStdString()
 
 // A registry file as regedit exports it, with "Daten" under Kornavis's
 // setup key given as written after the equals sign.
-void WriteRegistry(const QString& file, const QByteArray& datenValue) {
+void WriteRegistryFile(const QString& file, const QByteArray& datenValue) {
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(
@@ -113,6 +113,8 @@ class TestStartup : public QObject {
     // Enters the folder the program is started in, creates the main window
     // and shows it; returns once the start-up has answered `dialogs` dialogs.
     void Start(const QString& startFolder, int dialogs);
+    // The registry file, made the one the window reads.
+    void WriteRegistry(const QString& file, const QByteArray& datenValue);
 
     QString originalFolder_;
     std::unique_ptr<QTemporaryDir> temp_;
@@ -127,7 +129,9 @@ void TestStartup::init() {
     temp_ = std::make_unique<QTemporaryDir>();
     QVERIFY(temp_->isValid());
     hook_ = std::make_unique<ScopedModalHook>();
-    qputenv("KV4_REGISTRY", QFile::encodeName(temp_->filePath(QStringLiteral("user.reg"))));
+    // No key until a test writes one.
+    if (!kv4guitest::UseRegistryFile(temp_->filePath(QStringLiteral("user.reg"))))
+        QSKIP("Kornavis' key would be the user's own: under Wine only");
 }
 
 void TestStartup::cleanup() {
@@ -146,6 +150,11 @@ QString TestStartup::MakeFarm() {
 
 void TestStartup::PointRegistryAt(const QString& folder) {
     WriteRegistry(temp_->filePath(QStringLiteral("user.reg")), RegString(folder));
+}
+
+void TestStartup::WriteRegistry(const QString& file, const QByteArray& datenValue) {
+    WriteRegistryFile(file, datenValue);
+    QVERIFY(kv4guitest::UseRegistryFile(file));
 }
 
 void TestStartup::Start(const QString& startFolder, int dialogs) {

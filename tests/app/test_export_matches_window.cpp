@@ -191,7 +191,8 @@ void TestExportMatchesWindow::init() {
         "\"Daten\"=\"" +
         folder + "\"\r\n\r\n");
     reg.close();
-    qputenv("KV4_REGISTRY", QFile::encodeName(registry));
+    if (!kv4guitest::UseRegistryFile(registry))
+        QSKIP("Kornavis' key would be the user's own: under Wine only");
     hook_ = std::make_unique<ScopedModalHook>();
 }
 

@@ -104,6 +104,16 @@ void TestDialogs::cleanup() {
     tree_.reset();
 }
 
+// The root of the drive a folder is on, "C:/" on Windows, "/" elsewhere.
+static QString DriveRoot(const QString& folder) {
+#ifdef Q_OS_WIN
+    return folder.left(3);
+#else
+    Q_UNUSED(folder);
+    return QStringLiteral("/");
+#endif
+}
+
 void TestDialogs::MakeTree() {
     tree_ = std::make_unique<QTemporaryDir>();
     QVERIFY(tree_->isValid());
@@ -247,6 +257,7 @@ void TestDialogs::setFolderOpensIt_data() {
                                         << "Äcker Daten";
     QTest::newRow("dot-dot") << "beta/../Gamma"
                              << "Gamma";
+    // "/": the root of the tree's drive on Windows.
     QTest::newRow("root") << "/"
                           << "/";
 }
@@ -256,6 +267,7 @@ void TestDialogs::setFolderOpensIt() {
     QFETCH(QString, expected);
     MakeTree();
     const auto inTree = [this](const QString& rel) {
+        if (rel == u'/') return DriveRoot(root_);
         return rel.startsWith(u'/') ? rel : root_ + u'/' + rel;
     };
     DataFolderDialog dialog;
@@ -287,8 +299,9 @@ void TestDialogs::listShowsPathAndSubfolders() {
 
     QStringList texts;
     for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-    const QStringList components = root_.split(u'/', Qt::SkipEmptyParts);
-    QStringList expected{QStringLiteral("/")};
+    const QString drive = DriveRoot(root_);
+    const QStringList components = root_.mid(drive.size()).split(u'/', Qt::SkipEmptyParts);
+    QStringList expected{QDir::toNativeSeparators(drive)};
     expected << components;
     const int current = static_cast<int>(components.size());
     QCOMPARE(list->currentRow(), current);
@@ -356,8 +369,14 @@ void TestDialogs::unopenableFolderThrows_data() {
                                            << "Datei nicht gefunden";
     QTest::newRow("a file") << "datei.txt"
                             << "Ungültiger Dateiname";
+    // Windows finds no path below a file where POSIX finds no folder.
+#ifdef Q_OS_WIN
+    QTest::newRow("below a file") << "datei.txt/x"
+                                  << "Datei nicht gefunden";
+#else
     QTest::newRow("below a file") << "datei.txt/x"
                                   << "Ungültiger Dateiname";
+#endif
 }
 
 void TestDialogs::unopenableFolderThrows() {
@@ -439,6 +458,17 @@ void TestDialogs::driveListHoldsRootAndSelectsVolume() {
     DataFolderDialog dialog;
     QComboBox* drives = Widget<QComboBox>(dialog, "driveCombo");
     QVERIFY(drives->count() >= 1);
+#ifdef Q_OS_WIN
+    // The machine's drive letters, as Windows lists them (Wine: C: and Z:).
+    const QFileInfoList letters = QDir::drives();
+    QCOMPARE(drives->count(), letters.size());
+    for (int i = 0; i < drives->count(); ++i)
+        QCOMPARE(drives->itemText(i), QDir::toNativeSeparators(letters[i].absolutePath()));
+    dialog.SetFolder(root_);
+    QCOMPARE(drives->currentText(), QDir::toNativeSeparators(DriveRoot(root_)));
+    dialog.SetFolder(DriveRoot(root_));
+    QCOMPARE(dialog.Folder(), QDir::toNativeSeparators(DriveRoot(root_)));
+#else
     QCOMPARE(drives->itemText(0), QStringLiteral("/"));
 
     dialog.SetFolder(root_);
@@ -455,12 +485,28 @@ void TestDialogs::driveListHoldsRootAndSelectsVolume() {
     dialog.SetFolder(QStringLiteral("/"));
     QCOMPARE(drives->currentIndex(), 0);
     QCOMPARE(dialog.Folder(), QStringLiteral("/"));
+#endif
 }
 
 void TestDialogs::otherDriveSwitchesList() {
     MakeTree();
     DataFolderDialog dialog;
     QComboBox* drives = Widget<QComboBox>(dialog, "driveCombo");
+#ifdef Q_OS_WIN
+    // Another drive letter opens the folder current on that drive; choosing
+    // the list's own drive changes nothing.
+    dialog.SetFolder(root_);
+    const int treeDrive = drives->currentIndex();
+    drives->setCurrentIndex(treeDrive);
+    QCOMPARE(dialog.Folder(), QDir::toNativeSeparators(root_));
+    int other = -1;
+    for (int i = 0; i < drives->count() && other < 0; ++i)
+        if (i != treeDrive && QFileInfo(drives->itemData(i).toString()).isReadable()) other = i;
+    if (other < 0) QSKIP("only one drive");
+    drives->setCurrentIndex(other);
+    QCOMPARE(dialog.Folder().left(2), drives->itemText(other).left(2));
+    QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()).left(2), drives->itemText(other).left(2));
+#else
     // A volume mounted at <tree>/Gamma, so the test opens no folder outside its tree.
     const QString gamma = root_ + QStringLiteral("/Gamma");
     drives->addItem(QDir::toNativeSeparators(gamma), gamma);
@@ -491,6 +537,7 @@ void TestDialogs::otherDriveSwitchesList() {
     QVERIFY(down);
     DoubleClick(Widget<kv4gui::FolderList>(dialog, "folderList"), down);
     QCOMPARE(drives->currentIndex(), gammaDrive);
+#endif
 }
 
 // A volume mounted at <tree>/Gam does not hold <tree>/Gamma.

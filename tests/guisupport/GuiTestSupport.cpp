@@ -2,10 +2,17 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <utility>
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <QDir>
+#include <QProcess>
+#endif
 
 #include "app/WorksheetView.h"
 
@@ -86,6 +93,25 @@ bool ShowActive(QWidget& window) {
     window.show();
     window.activateWindow();
     return QTest::qWaitForWindowActive(&window);
+}
+
+bool UseRegistryFile(const QString& file) {
+#ifdef Q_OS_WIN
+    const bool underWine =
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (!underWine) return false;
+    const auto reg = [](const QStringList& args) {
+        QProcess process;
+        process.start(QStringLiteral("reg.exe"), args);
+        return process.waitForFinished(60000) && process.exitCode() == 0;
+    };
+    reg({QStringLiteral("delete"), QStringLiteral("HKCU\\Software\\Agrar"), QStringLiteral("/f")});
+    return !QFile::exists(file) ||
+           reg({QStringLiteral("import"), QDir::toNativeSeparators(file)});
+#else
+    qputenv("KV4_REGISTRY", QFile::encodeName(file));
+    return true;
+#endif
 }
 
 void ClickCell(kv4gui::WorksheetView* grid, int col, int row) {

@@ -92,4 +92,13 @@ bool ShowActive(QWidget& window);
 // A left click at the centre of a cell, scrolled into view first.
 void ClickCell(kv4gui::WorksheetView* grid, int col, int row);
 
+// Makes the registry file `file` (REGEDIT4, as regedit exports it) the
+// registry the window reads Kornavis' key from. Elsewhere than on Windows the
+// window reads the file itself ($KV4_REGISTRY). On Windows the window reads the
+// real registry: under Wine, whose registry is the tests' own throwaway one,
+// the file is imported into it (after the keys of an earlier import are
+// removed); on a real Windows, where that would change the user's own Kornavis
+// key, nothing is done and false returned.
+bool UseRegistryFile(const QString& file);
+
 }  // namespace kv4guitest

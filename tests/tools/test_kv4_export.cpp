@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -61,6 +62,11 @@ Result RunTool(const QStringList& args, const QString& workDir,
     r.exitCode = p.exitCode();
     r.out = QString::fromUtf8(p.readAllStandardOutput());
     r.err = QString::fromUtf8(p.readAllStandardError());
+#ifdef Q_OS_WIN
+    // Windows' C runtime ends the lines of its text streams with CR LF.
+    r.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    r.err.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
     return r;
 }
 
@@ -301,17 +307,24 @@ void TestKv4Export::decimalSeparatorFollowsTheLocale() {
         QString lcAll, lcNumeric, lang;
         char separator;
     };
+#ifdef Q_OS_WIN
+    // Windows takes the separator from the user's regional settings, which no
+    // variable of the environment changes (under Wine: the German locale the
+    // tests start in).
+    const QList<Case> cases = {{{}, {}, {}, QLocale::system().decimalPoint().at(0).toLatin1()}};
+#else
     const QList<Case> cases = {
         {QStringLiteral("C"), QStringLiteral("de_DE.UTF-8"), QStringLiteral("de_DE.UTF-8"), '.'},
         {{}, QStringLiteral("de_DE.UTF-8"), QStringLiteral("en_US.UTF-8"), ','},
         {{}, {}, QStringLiteral("en_GB.UTF-8"), '.'},
         {{}, {}, QStringLiteral("de_AT.UTF-8"), ','},
     };
+#endif
     for (const Case& c : cases) {
         QProcessEnvironment env = BaseEnvironment();
         if (!c.lcAll.isEmpty()) env.insert(QStringLiteral("LC_ALL"), c.lcAll);
         if (!c.lcNumeric.isEmpty()) env.insert(QStringLiteral("LC_NUMERIC"), c.lcNumeric);
-        env.insert(QStringLiteral("LANG"), c.lang);
+        if (!c.lang.isEmpty()) env.insert(QStringLiteral("LANG"), c.lang);
         const Result r = RunTool(Base() + QStringList{QStringLiteral("--n-csv"), Out("n.csv")},
                                  scratch_.path(), env);
         QCOMPARE(r.exitCode, 0);
@@ -516,9 +529,12 @@ void TestKv4Export::missingAndEmptyFolders() {
                             "gegebnenfalls zunächst das Erntejahr 2018 an.\n"));
     QCOMPARE(Entries(out_->path()), QStringList());
 
-    // A folder that cannot be listed (not testable with rights that ignore it).
+    // A folder that cannot be listed (not testable with rights that ignore
+    // it, nor on Windows, whose folders have access lists, not these bits).
     QTemporaryDir locked;
+#ifndef Q_OS_WIN
     QVERIFY(QFile::setPermissions(locked.path(), QFileDevice::Permissions()));
+#endif
     if (!QDir(locked.path()).isReadable()) {
         r = RunTool({QStringLiteral("--data"), locked.path()}, scratch_.path());
         QCOMPARE(r.exitCode, 1);
