@@ -14,9 +14,9 @@ bool InstallGermanQtTranslations(QApplication& app) {
     // Installed on Windows, the texts lie beside the program (its Qt is
     // linked in and has no folder of its own); on Linux in the system's Qt.
     const QString name = QStringLiteral("qtbase_de");
-    const bool loaded =
-        translator->load(name, QApplication::applicationDirPath() + QStringLiteral("/translations")) ||
-        translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    const bool loaded = translator->load(name, QApplication::applicationDirPath() +
+                                                   QStringLiteral("/translations")) ||
+                        translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (!loaded || !QApplication::installTranslator(translator.get())) return false;
     // The application keeps the translator until it ends.
     translator.release()->setParent(&app);

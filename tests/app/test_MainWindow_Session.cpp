@@ -33,8 +33,8 @@ class TestSession : public QObject {
         // nowhere at all: a key of the tests' own, under this program's name.
 #ifdef Q_OS_WIN
         QCoreApplication::setOrganizationName(QStringLiteral("kv4-n-bedarf-tests"));
-        QVERIFY2(QSettings().fileName().endsWith(
-                     QStringLiteral("\\kv4-n-bedarf-tests\\") + QCoreApplication::applicationName()),
+        QVERIFY2(QSettings().fileName().endsWith(QStringLiteral("\\kv4-n-bedarf-tests\\") +
+                                                 QCoreApplication::applicationName()),
                  qPrintable(QSettings().fileName()));
 #else
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");

@@ -505,7 +505,8 @@ void TestDialogs::otherDriveSwitchesList() {
     if (other < 0) QSKIP("only one drive");
     drives->setCurrentIndex(other);
     QCOMPARE(dialog.Folder().left(2), drives->itemText(other).left(2));
-    QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()).left(2), drives->itemText(other).left(2));
+    QCOMPARE(QDir::toNativeSeparators(QDir::currentPath()).left(2),
+             drives->itemText(other).left(2));
 #else
     // A volume mounted at <tree>/Gamma, so the test opens no folder outside its tree.
     const QString gamma = root_ + QStringLiteral("/Gamma");

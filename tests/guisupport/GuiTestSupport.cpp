@@ -106,8 +106,7 @@ bool UseRegistryFile(const QString& file) {
         return process.waitForFinished(60000) && process.exitCode() == 0;
     };
     reg({QStringLiteral("delete"), QStringLiteral("HKCU\\Software\\Agrar"), QStringLiteral("/f")});
-    return !QFile::exists(file) ||
-           reg({QStringLiteral("import"), QDir::toNativeSeparators(file)});
+    return !QFile::exists(file) || reg({QStringLiteral("import"), QDir::toNativeSeparators(file)});
 #else
     qputenv("KV4_REGISTRY", QFile::encodeName(file));
     return true;
