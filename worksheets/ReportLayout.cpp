@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "worksheets/NumberFormat.h"
+#include "worksheets/Totals.h"
 
 namespace kv4 {
 
@@ -43,15 +44,47 @@ constexpr std::array<ReportColumn, 10> kPColumns = {{
     {9, pcol::Anmerkung, false, {}, {}, true},
 }};
 
+// The totals block: the crop under "Frucht", the area under "ha", and the
+// kilograms of the report's nutrient with two column steps of room.
+constexpr std::array<ReportColumn, 5> TotalsColumns(int kilograms) {
+    return {{
+        {1, tcol::Frucht, true, {}, {}, true},
+        {2, tcol::Ha, true, {}, {}},
+        {3, tcol::Fields, true, {}, {}},
+        {4, kilograms, true, {}, {}},
+        {6, tcol::Open, true, {}, {}},
+    }};
+}
+constexpr std::array<ReportColumn, 5> kNTotalsColumns = TotalsColumns(tcol::NKg);
+constexpr std::array<ReportColumn, 5> kPTotalsColumns = TotalsColumns(tcol::P2O5Kg);
+
 // N rules end at x11 + E = x12, P2O5 rules at x8 + 3 E = x11.
 const ReportScheme kNScheme{"Düngebedarfsermittlung Stickstoff (N) 2018",
-                            "N in kg/ha, Erträge in dt/ha", kNColumns, 12};
+                            "N in kg/ha, Erträge in dt/ha", kNColumns, 12, kNTotalsColumns};
 const ReportScheme kPScheme{"Düngebedarfsermittlung Phosphat (P2O5) 2018",
-                            "P2O5 in kg/ha, Erträge in dt/ha", kPColumns, 11};
+                            "P2O5 in kg/ha, Erträge in dt/ha", kPColumns, 11, kPTotalsColumns};
 
 void AddText(ReportPage& page, ReportText text) {
     if (text.text.empty()) return;
     page.texts.push_back(std::move(text));
+}
+
+// Where a column's texts start and how wide they may be: up to the next
+// column's start, the last ones up to the end of the rules.
+struct Place {
+    int x;
+    int maxWidth;
+};
+
+std::vector<Place> ColumnPlaces(std::span<const ReportColumn> columns, int pageWidth, int ruleEnd) {
+    std::vector<Place> places;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        const int x = ReportColumnStart(pageWidth, columns[c].start);
+        const int next =
+            c + 1 < columns.size() ? ReportColumnStart(pageWidth, columns[c + 1].start) : ruleEnd;
+        places.push_back({x, next - x - kColumnGap});
+    }
+    return places;
 }
 
 }  // namespace
@@ -80,40 +113,43 @@ std::string ReportPageNumber(int page, int pages) {
 }
 
 ReportPages LayoutReport(const Worksheet& sheet, const ReportScheme& scheme,
-                         const ReportHeader& header, int pageWidth, int pageHeight, int lineStep) {
+                         const ReportHeader& header, int pageWidth, int pageHeight, int lineStep,
+                         const Worksheet* totals) {
     const int L = lineStep;
     const int H = static_cast<int>(RoundHalfEven(L * 0.5));
     const int x0 = ReportColumnStart(pageWidth, 0);
     const int x1 = ReportColumnStart(pageWidth, 1);
     const int ruleEnd = ReportColumnStart(pageWidth, scheme.ruleEnd);
+    const int bottom = pageHeight - kBottomMargin;
     const int rowCount = sheet.RowCount();
     const std::string headerLine = ReportHeaderLine(header);
     const std::string titleLine = std::string(scheme.title) + "     " + std::string(scheme.units);
+    const std::vector<Place> places = ColumnPlaces(scheme.columns, pageWidth, ruleEnd);
 
-    // A column's texts end before the next column's start; the last ones
-    // before the end of the rules.
-    struct Place {
-        int x;
-        int maxWidth;
+    const auto startPage = [&](ReportPage& page) {
+        AddText(page, {x0, kTitleY, kTitlePointSize, titleLine});
+        AddText(page, {x1, kHeaderY, kHeaderPointSize, headerLine, ruleEnd - x1, true});
     };
-    std::vector<Place> places;
-    for (std::size_t c = 0; c < scheme.columns.size(); ++c) {
-        const int x = ReportColumnStart(pageWidth, scheme.columns[c].start);
-        const int next = c + 1 < scheme.columns.size()
-                             ? ReportColumnStart(pageWidth, scheme.columns[c + 1].start)
-                             : ruleEnd;
-        places.push_back({x, next - x - kColumnGap});
-    }
+    const auto addRule = [&](ReportPage& page, int y) {
+        page.lines.push_back(ReportLine{x0, y + L - 2, ruleEnd, y + L - 2});
+    };
+    const auto addRow = [&](ReportPage& page, std::span<const ReportColumn> columns,
+                            const std::vector<Place>& at, const Worksheet& table, int row, int y) {
+        for (std::size_t c = 0; c < columns.size(); ++c)
+            AddText(page, {at[c].x, y, kRowPointSize, table.Cells(columns[c].sheetCol, row),
+                           at[c].maxWidth, columns[c].mayCut});
+        addRule(page, y);
+    };
 
     ReportPages doc;
     doc.pages.emplace_back();  // beginning the document starts its first page
     int i = 1;
+    int y = 0;
     while (i < rowCount - 1) {
         ReportPage& page = doc.pages.back();
-        AddText(page, {x0, kTitleY, kTitlePointSize, titleLine});
-        AddText(page, {x1, kHeaderY, kHeaderPointSize, headerLine, ruleEnd - x1, true});
+        startPage(page);
 
-        int y = kHeaderY + 2 * L;
+        y = kHeaderY + 2 * L;
         for (std::size_t c = 0; c < scheme.columns.size(); ++c) {
             const ReportColumn& col = scheme.columns[c];
             const auto [x, maxWidth] = places[c];
@@ -128,25 +164,56 @@ ReportPages LayoutReport(const Worksheet& sheet, const ReportScheme& scheme,
             }
         }
         y += H;
-        page.lines.push_back(ReportLine{x0, y + L - 2, ruleEnd, y + L - 2});
+        addRule(page, y);
         y += L;
 
         // Without the first-row exception a page too short for one row would
         // start new pages without end.
         bool rowOnPage = false;
-        while (y < pageHeight - kBottomMargin || !rowOnPage) {
-            for (std::size_t c = 0; c < scheme.columns.size(); ++c) {
-                const ReportColumn& col = scheme.columns[c];
-                AddText(page, {places[c].x, y, kRowPointSize, sheet.Cells(col.sheetCol, i),
-                               places[c].maxWidth, col.mayCut});
-            }
-            page.lines.push_back(ReportLine{x0, y + L - 2, ruleEnd, y + L - 2});
+        while (y < bottom || !rowOnPage) {
+            addRow(page, scheme.columns, places, sheet, i, y);
             y += L;
             ++i;
             rowOnPage = true;
             if (i == rowCount) break;
         }
         if (i < rowCount - 1) doc.pages.emplace_back();
+    }
+
+    // The block belongs to printed rows; a blank document stays blank.
+    if (totals && rowCount > 2 && totals->RowCount() > 1) {
+        const std::vector<Place> at = ColumnPlaces(scheme.totalsColumns, pageWidth, ruleEnd);
+        // On a page of its own the headings stand on the worksheet headings'
+        // second line, so its rows start where worksheet rows do.
+        const int ownPageY = kHeaderY + 2 * L + H;
+        const auto newPage = [&] {
+            doc.pages.emplace_back();
+            startPage(doc.pages.back());
+            return ownPageY;
+        };
+        const int blockRows = totals->RowCount() - 1;
+        int headingY = y + L;  // a blank line below the last row
+        if (headingY + blockRows * L >= bottom) headingY = newPage();
+        int t = 1;
+        for (;;) {
+            ReportPage& page = doc.pages.back();
+            AddText(page, {x0, headingY, kHeadingPointSize, std::string(kTotalsBlockTitle),
+                           x1 - x0 - kColumnGap});
+            for (std::size_t c = 0; c < at.size(); ++c)
+                AddText(page, {at[c].x, headingY, kHeadingPointSize,
+                               totals->Cells(scheme.totalsColumns[c].sheetCol, 0), at[c].maxWidth});
+            addRule(page, headingY);
+            y = headingY + L;
+            bool rowOnPage = false;
+            while (t < totals->RowCount() && (y < bottom || !rowOnPage)) {
+                addRow(page, scheme.totalsColumns, at, *totals, t, y);
+                y += L;
+                ++t;
+                rowOnPage = true;
+            }
+            if (t == totals->RowCount()) break;
+            headingY = newPage();
+        }
     }
 
     // A blank page (nothing to print) gets no page number either.
@@ -162,8 +229,9 @@ ReportPages LayoutReport(const Worksheet& sheet, const ReportScheme& scheme,
 }
 
 ReportPages LayoutReport(const Worksheet& sheet, ReportKind kind, const ReportHeader& header,
-                         int pageWidth, int pageHeight, int lineStep) {
-    return LayoutReport(sheet, ReportSchemeFor(kind), header, pageWidth, pageHeight, lineStep);
+                         int pageWidth, int pageHeight, int lineStep, const Worksheet* totals) {
+    return LayoutReport(sheet, ReportSchemeFor(kind), header, pageWidth, pageHeight, lineStep,
+                        totals);
 }
 
 }  // namespace kv4
