@@ -16,6 +16,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "farmwriter/RecordWriter.h"
 #include "reference/CropTable.h"
 #include "reference/NutrientClasses.h"
+#include "support/RandomFarm.h"
 #include "worksheets/FarmDigest.h"
 #include "worksheets/Fill.h"
 #include "worksheets/NumberFormat.h"
@@ -185,6 +187,71 @@ int PdfPages(const QString& pdf) {
 
 int Int(const std::string& cell) { return kv4::CellToInt(cell); }
 
+void WriteFarm(const kv4test::FarmSpec& spec, const QString& folder) {
+    const std::filesystem::path root = kv4::PathFromUtf8(folder.toStdString());
+    for (int y = 0; y < 4; ++y)
+        kv4farm::WriteYear(root / "Daten", 2018 - y, spec.years[y].fields, spec.years[y].works);
+    std::vector<std::uint8_t> classes;
+    for (const auto& record : spec.classes) {
+        const auto bytes = kv4farm::EncodeNKlassen(record);
+        classes.insert(classes.end(), bytes.begin(), bytes.end());
+    }
+    kv4farm::WriteBytes(root / "NKlassen.dat", classes);
+}
+
+// The totals rule worked out from the texts of the N and P2O5 files: the areas
+// as whole hundredths (they have two decimals), the sums rounded at the end.
+Table TotalsFromCsv(const Table& n, const Table& p) {
+    const auto trimmed = [](std::string text) {
+        text.erase(0, text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    };
+    const auto whole = [&](const std::string& text) -> std::optional<long long> {
+        const std::string t = trimmed(text);
+        const bool number = !t.empty() && t.find_first_not_of("-0123456789") == std::string::npos;
+        return number ? std::optional<long long>(std::stoll(t)) : std::nullopt;
+    };
+    const auto kg = [](long long hundredths) {
+        return std::to_string(hundredths >= 0 ? (hundredths + 50) / 100
+                                              : -((50 - hundredths) / 100));
+    };
+    struct Sum {
+        int fields = 0, open = 0;
+        long long ha = 0, n = 0, p = 0;
+    };
+    std::vector<std::string> crops;
+    std::map<std::string, Sum> sums;
+    for (std::size_t r = 1; r + 1 < n.size(); ++r) {
+        const std::string& crop = n[r][kv4::ncol::Frucht];
+        if (!sums.count(crop)) crops.push_back(crop);
+        std::string digits = n[r][kv4::ncol::Ha];
+        std::erase_if(digits, [](char c) { return c == ',' || c == ' '; });
+        const long long ha = std::stoll(digits);
+        const auto target = whole(n[r][kv4::ncol::NSollwert]);
+        const bool open = !target || *target == 0;
+        const auto need = whole(n[r][kv4::ncol::NBedarf]);
+        const auto removal = whole(p[r][kv4::pcol::Entzug]);
+        for (Sum* s : {&sums[crop], &sums["\n"]}) {
+            ++s->fields;
+            s->open += open;
+            s->ha += ha;
+            if (need && !open) s->n += std::max(0LL, *need) * ha;
+            if (removal) s->p += *removal * ha;
+        }
+    }
+    crops.push_back("\n");
+    Table t = {{"Frucht", "Schl\xC3\xA4ge", "ha", "N kg", "P2O5 kg", "offen"}};
+    for (const std::string& crop : crops) {
+        const Sum& s = sums[crop];
+        const std::string cents = std::to_string(100 + s.ha % 100).substr(1);
+        t.push_back({crop == "\n" ? "Betrieb gesamt" : crop, std::to_string(s.fields),
+                     std::to_string(s.ha / 100) + "," + cents, kg(s.n), kg(s.p),
+                     std::to_string(s.open)});
+    }
+    return t;
+}
+
 }  // namespace
 
 class TestKv4Export : public QObject {
@@ -205,6 +272,7 @@ class TestKv4Export : public QObject {
     void missingAndEmptyFolders();
     void optionsAndHelp();
     void pdfReports();
+    void totalsAreTheSumsOfTheSameRun();
     void linksNoWidgetToolkit();
 
   private:
@@ -532,8 +600,9 @@ void TestKv4Export::optionsAndHelp() {
     Result r = RunTool({QStringLiteral("--help")}, scratch_.path());
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'));
-    for (const char* option : {"--data", "--nklassen", "--crops", "--n-csv", "--p-csv", "--n-pdf",
-                               "--p-pdf", "--yields", "--farm", "--farm-no", "--date", "--help"}) {
+    for (const char* option :
+         {"--data", "--nklassen", "--crops", "--n-csv", "--p-csv", "--n-pdf", "--p-pdf", "--yields",
+          "--totals-csv", "--farm", "--farm-no", "--date", "--help"}) {
         const QString name = QString::fromLatin1(option);
         const auto count = std::count_if(lines.begin(), lines.end(), [&](const QString& l) {
             return l.trimmed().section(QLatin1Char(' '), 0, 0) == name;
@@ -586,6 +655,37 @@ void TestKv4Export::pdfReports() {
         QVERIFY2(nText.contains(name) && pText.contains(name), qPrintable(name));
     }
     QVERIFY(nText.contains(QString::fromStdString(n[1][kv4::ncol::NBedarf]).trimmed()));
+}
+
+void TestKv4Export::totalsAreTheSumsOfTheSameRun() {
+    const QString crops = WriteCrops(
+        "Winterweizen;Winterweizen A,B\nRaps;Winterraps\nMais;K\xC3\xB6rnermais\n"
+        "Zuckerr\xC3\xBC"
+        "ben;Zuckerr\xC3\xBC"
+        "ben\nWintergerste;Wintergerste\n");
+    int needs = 0;
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+        QTemporaryDir farm;
+        QVERIFY(farm.isValid());
+        WriteFarm(kv4test::RandomFarm(seed), farm.path());
+        for (bool withCrops : {false, true}) {
+            QStringList args = {
+                QStringLiteral("--data"),       farm.filePath(QStringLiteral("Daten")),
+                QStringLiteral("--nklassen"),   farm.filePath(QStringLiteral("NKlassen.dat")),
+                QStringLiteral("--n-csv"),      Out("n.csv"),
+                QStringLiteral("--p-csv"),      Out("p.csv"),
+                QStringLiteral("--totals-csv"), Out("t.csv")};
+            if (withCrops) args << QStringLiteral("--crops") << crops;
+            const Result r = RunTool(args, scratch_.path());
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            const Table totals = ParseCsv(ReadAll(Out("t.csv")));
+            const Table expected =
+                TotalsFromCsv(ParseCsv(ReadAll(Out("n.csv"))), ParseCsv(ReadAll(Out("p.csv"))));
+            QVERIFY2(totals == expected, qPrintable(QStringLiteral("seed %1").arg(seed)));
+            needs += withCrops && totals.back()[3] != "0";
+        }
+    }
+    QVERIFY(needs >= 5);  // the crops gave most farms an N need
 }
 
 // The tool paints with Qt Gui alone: the window's toolkit and the printer
