@@ -16,7 +16,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,16 +201,8 @@ void WriteFarm(const kv4test::FarmSpec& spec, const QString& folder) {
 // The totals rule worked out from the texts of the N and P2O5 files: the areas
 // as whole hundredths (they have two decimals), the sums rounded at the end.
 Table TotalsFromCsv(const Table& n, const Table& p) {
-    const auto trimmed = [](std::string text) {
-        text.erase(0, text.find_first_not_of(' '));
-        text.erase(text.find_last_not_of(' ') + 1);
-        return text;
-    };
-    const auto whole = [&](const std::string& text) -> std::optional<long long> {
-        const std::string t = trimmed(text);
-        const bool number = !t.empty() && t.find_first_not_of("-0123456789") == std::string::npos;
-        return number ? std::optional<long long>(std::stoll(t)) : std::nullopt;
-    };
+    // The cells hold plain integers, right-aligned, or texts such as "Error".
+    const auto whole = [](const std::string& text) { return kv4::TryStrToInt(text); };
     const auto kg = [](long long hundredths) {
         return std::to_string(hundredths >= 0 ? (hundredths + 50) / 100
                                               : -((50 - hundredths) / 100));
@@ -236,7 +227,7 @@ Table TotalsFromCsv(const Table& n, const Table& p) {
             ++s->fields;
             s->open += open;
             s->ha += ha;
-            if (need && !open) s->n += std::max(0LL, *need) * ha;
+            if (need && !open) s->n += std::max(0, *need) * ha;
             if (removal) s->p += *removal * ha;
         }
     }
@@ -525,10 +516,12 @@ void TestKv4Export::conversionErrorExitsThreeWithFiles() {
 }
 
 void TestKv4Export::unwritableOutputWritesNothing() {
-    // The second target's folder is missing: the first file does not appear either.
-    Result r = RunTool(Base() + QStringList{QStringLiteral("--n-csv"), Out("n.csv"),
-                                            QStringLiteral("--p-csv"), Out("fehlt/p.csv")},
-                       scratch_.path());
+    // The second target's folder is missing: the first and the last file do
+    // not appear either.
+    Result r = RunTool(
+        Base() + QStringList{QStringLiteral("--n-csv"), Out("n.csv"), QStringLiteral("--p-csv"),
+                             Out("fehlt/p.csv"), QStringLiteral("--totals-csv"), Out("t.csv")},
+        scratch_.path());
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(r.err));
     QCOMPARE(Entries(out_->path()), QStringList());

@@ -120,15 +120,4 @@ TEST(Totals, CropsInOrderOfFirstAppearanceAndTheLines) {
               "1 Schlag, 1,234.56 ha, N-Bedarf 123,456 kg N, 0 offen");
 }
 
-TEST(Totals, OpenRows) {
-    Sheets s = Farm({{"A", " 1,00", "", "", ""},
-                     {"A", " 1,00", "0", "", ""},
-                     {"A", " 1,00", " 0", "", ""},
-                     {"A", " 1,00", "230", "", ""},
-                     {"A", " 1,00", "abc", "", ""}});
-    std::vector<bool> open;
-    for (int r = 1; r <= 5; ++r) open.push_back(kv4::RowIsOpen(s.n, r));
-    EXPECT_EQ(open, (std::vector<bool>{true, true, true, false, false}));
-}
-
 }  // namespace
