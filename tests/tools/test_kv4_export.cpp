@@ -639,6 +639,10 @@ void TestKv4Export::pdfReports() {
     for (const char* s : {"Erntereste", "abgefahren", "Gehalt", "Bodenart", "Klasse", "Entzug"})
         QVERIFY2(pText.contains(QString::fromUtf8(s)), s);
     QVERIFY(!pText.contains(QStringLiteral("N-Sollwert")));
+    // The totals block ends both reports.
+    for (const QString& text : {nText, pText})
+        QVERIFY(text.contains(QStringLiteral("Summen je Frucht")) &&
+                text.contains(QStringLiteral("Betrieb gesamt")));
 
     // Every field, and the recalculated requirement of the first one.
     const Table n = ParseCsv(ReadAll(Out("n.csv")));
