@@ -107,6 +107,7 @@ std::string ExportUsage() {
            "  --n-pdf DATEI       N-Bericht als PDF\n"
            "  --p-pdf DATEI       P2O5-Bericht als PDF\n"
            "  --yields DATEI      Herkunft der Ertragserwartung je Schlag mit Hinweisen als CSV\n"
+           "  --totals-csv DATEI  Summen je Frucht und f\xC3\xBCr den Betrieb als CSV\n"
            "  --farm NAME         Betriebsname im Berichtskopf\n"
            "  --farm-no NUMMER    Betriebsnummer im Berichtskopf\n"
            "  --date TEXT         Datum im Berichtskopf\n"

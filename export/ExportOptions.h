@@ -15,6 +15,7 @@ struct ExportOptions {
     std::string cropsFile;               // empty: no crops, no recalculation
     std::string nCsv, pCsv, nPdf, pPdf;  // empty: not written
     std::string yieldsCsv;               // empty: not written
+    std::string totalsCsv;               // empty: not written
     ReportHeader header;
     bool help = false;
 };
@@ -29,7 +30,7 @@ struct OutputOption {
 inline constexpr OutputOption kOutputOptions[] = {
     {"--n-csv", &ExportOptions::nCsv},       {"--p-csv", &ExportOptions::pCsv},
     {"--n-pdf", &ExportOptions::nPdf},       {"--p-pdf", &ExportOptions::pPdf},
-    {"--yields", &ExportOptions::yieldsCsv},
+    {"--yields", &ExportOptions::yieldsCsv}, {"--totals-csv", &ExportOptions::totalsCsv},
 };
 
 // `args` without the program name. Accepts "--name VALUE" and "--name=VALUE".

@@ -17,6 +17,7 @@
 #include "worksheets/Fill.h"
 #include "worksheets/NumberFormat.h"
 #include "worksheets/Recalc.h"
+#include "worksheets/Totals.h"
 
 namespace kv4 {
 
@@ -116,13 +117,27 @@ ExportStatus ApplyCropsAndRecalc(const std::string& cropsFile,
     return ExportStatus::Ok;
 }
 
+// The totals of the worksheets as they are written: grouped thousands in
+// the reports, which people read, plain figures in the file.
+struct TotalsTables {
+    Worksheet report;
+    Worksheet file;
+};
+
+TotalsTables MakeTotalsTables(const ExportWorksheets& sheets, char decimalSeparator) {
+    const FarmTotals totals = ComputeTotals(sheets.n, sheets.p, decimalSeparator);
+    return {TotalsTable(totals, decimalSeparator, true),
+            TotalsTable(totals, decimalSeparator, false)};
+}
+
 // The output files the options name, in the order they are written. A new
 // output is one more line here (and its option).
 std::vector<OutputJob> OutputJobs(const ExportOptions& o, const ExportWorksheets& sheets,
-                                  char decimalSeparator, const PdfWriter& writePdf) {
+                                  const TotalsTables& totals, char decimalSeparator,
+                                  const PdfWriter& writePdf) {
     const auto pdf = [&](const Worksheet& sheet, ReportKind kind) -> OutputWriter {
         return [&, kind](const fs::path& file, std::string&) {
-            return writePdf(file, sheet, kind, o.header);
+            return writePdf(file, sheet, kind, o.header, totals.report);
         };
     };
     const std::pair<const std::string&, OutputWriter> outputs[] = {
@@ -136,6 +151,7 @@ std::vector<OutputJob> OutputJobs(const ExportOptions& o, const ExportWorksheets
              return WriteTextFile(file, YieldsCsv(sheets.yields, sheets.n, decimalSeparator),
                                   error);
          }},
+        {o.totalsCsv, CsvOutput(totals.file)},
     };
     std::vector<OutputJob> jobs;
     for (const auto& [target, write] : outputs)
@@ -196,7 +212,9 @@ ExportStatus RunExport(const ExportOptions& options, char decimalSeparator,
         options.cropsFile.empty()
             ? ExportStatus::Ok
             : ApplyCropsAndRecalc(options.cropsFile, assignments, sheets, decimalSeparator, log);
-    if (auto problem = WriteOutputs(OutputJobs(options, sheets, decimalSeparator, writePdf)))
+    const TotalsTables totals = MakeTotalsTables(sheets, decimalSeparator);
+    if (auto problem =
+            WriteOutputs(OutputJobs(options, sheets, totals, decimalSeparator, writePdf)))
         return log.Fail(Failed(*problem));
     return status;
 }

@@ -50,9 +50,11 @@ std::optional<ExportFailure> LoadExportWorksheets(const std::string& dataFolder,
                                                   const NutrientClasses& classes,
                                                   char decimalSeparator, ExportWorksheets& out);
 
-// The PDF renderer of the front end: the report of `sheet` into `file`.
-using PdfWriter = std::function<bool(const std::filesystem::path& file, const Worksheet& sheet,
-                                     ReportKind kind, const ReportHeader& header)>;
+// The PDF renderer of the front end: the report of `sheet` into `file`, with
+// the totals block of `totals` (a table of TotalsTable).
+using PdfWriter =
+    std::function<bool(const std::filesystem::path& file, const Worksheet& sheet, ReportKind kind,
+                       const ReportHeader& header, const Worksheet& totals)>;
 
 // Reads the crops file, loads and fills the worksheets, applies the crops
 // and recalculates, then writes the requested files. Messages and warnings

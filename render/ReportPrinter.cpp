@@ -75,8 +75,9 @@ FittedText FitText(const kv4::ReportText& t, const QPaintDevice* device) {
 
 kv4::ReportPages LayoutForPrinter(const QPagedPaintDevice& printer, const kv4::Worksheet& sheet,
                                   kv4::ReportKind kind, const kv4::ReportHeader& header,
-                                  int lineStep) {
-    return kv4::LayoutReport(sheet, kind, header, printer.width(), printer.height(), lineStep);
+                                  int lineStep, const kv4::Worksheet* totals) {
+    return kv4::LayoutReport(sheet, kind, header, printer.width(), printer.height(), lineStep,
+                             totals);
 }
 
 QString ReportCreator() {
@@ -108,11 +109,11 @@ bool PaintReport(QPagedPaintDevice& printer, const kv4::ReportPages& pages) {
 }
 
 bool WriteReportPdf(const QString& fileName, const kv4::Worksheet& sheet, kv4::ReportKind kind,
-                    const kv4::ReportHeader& header, int lineStep) {
+                    const kv4::ReportHeader& header, int lineStep, const kv4::Worksheet* totals) {
     QPdfWriter writer(fileName);
     writer.setPageSize(QPageSize(QPageSize::A4));
     PrepareReportPrinter(writer);
-    return PrintReport(writer, LayoutForPrinter(writer, sheet, kind, header, lineStep));
+    return PrintReport(writer, LayoutForPrinter(writer, sheet, kind, header, lineStep, totals));
 }
 
 }  // namespace kv4gui

@@ -34,10 +34,11 @@ void PrepareReportPrinter(Device& device) {
 }
 
 // The pages for the printable area of `device` (call PrepareReportPrinter
-// first). `lineStep` is the main window's logicalDpiY().
+// first). `lineStep` is the main window's logicalDpiY(); `totals`, a table of
+// kv4::TotalsTable, adds the totals block after the rows.
 kv4::ReportPages LayoutForPrinter(const QPagedPaintDevice& device, const kv4::Worksheet& sheet,
                                   kv4::ReportKind kind, const kv4::ReportHeader& header,
-                                  int lineStep);
+                                  int lineStep, const kv4::Worksheet* totals = nullptr);
 
 // The program and its version, named as the creator of a report's document.
 QString ReportCreator();
@@ -68,18 +69,20 @@ bool PrintReport(Device& device, const kv4::ReportPages& pages) {
 // that the system does not know.
 template <class Device>
 void PrintWorksheet(Device& device, const kv4::Worksheet& sheet, kv4::ReportKind kind,
-                    const kv4::ReportHeader& header, int lineStep) {
+                    const kv4::ReportHeader& header, int lineStep,
+                    const kv4::Worksheet* totals = nullptr) {
     PrepareReportPrinter(device);
     if constexpr (requires { device.isValid(); }) {
         if (!device.isValid()) throw PrintError(kNoPrinterText);
     }
-    const kv4::ReportPages pages = LayoutForPrinter(device, sheet, kind, header, lineStep);
+    const kv4::ReportPages pages = LayoutForPrinter(device, sheet, kind, header, lineStep, totals);
     if (!PrintReport(device, pages)) throw PrintError(kNoPrinterText);
 }
 
 // The report as a PDF file on A4 landscape at 600 dots per inch. False when
 // the file cannot be written.
 bool WriteReportPdf(const QString& fileName, const kv4::Worksheet& sheet, kv4::ReportKind kind,
-                    const kv4::ReportHeader& header, int lineStep = kv4::kStandardLineStep);
+                    const kv4::ReportHeader& header, int lineStep = kv4::kStandardLineStep,
+                    const kv4::Worksheet* totals = nullptr);
 
 }  // namespace kv4gui

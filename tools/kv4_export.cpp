@@ -53,9 +53,10 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
 
     const auto writePdf = [](const std::filesystem::path& file, const kv4::Worksheet& sheet,
-                             kv4::ReportKind kind, const kv4::ReportHeader& header) {
-        return kv4gui::WriteReportPdf(kv4gui::ToQString(kv4::PathToUtf8(file)), sheet, kind,
-                                      header);
+                             kv4::ReportKind kind, const kv4::ReportHeader& header,
+                             const kv4::Worksheet& totals) {
+        return kv4gui::WriteReportPdf(kv4gui::ToQString(kv4::PathToUtf8(file)), sheet, kind, header,
+                                      kv4::kStandardLineStep, &totals);
     };
     try {
         return static_cast<int>(

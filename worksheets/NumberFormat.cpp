@@ -247,6 +247,21 @@ std::string WithFullStop(const std::string& message) {
     return message;
 }
 
+char ThousandsSeparator(char decimalSeparator) { return decimalSeparator == '.' ? ',' : '.'; }
+
+std::string GroupThousands(std::string_view number, char decimalSeparator) {
+    const std::size_t sign = !number.empty() && number.front() == '-' ? 1 : 0;
+    std::size_t end = sign;
+    while (end < number.size() && IsDigit(number[end])) ++end;
+    std::string out(number.substr(0, sign));
+    for (std::size_t i = sign; i < end; ++i) {
+        if (i > sign && (end - i) % 3 == 0) out.push_back(ThousandsSeparator(decimalSeparator));
+        out.push_back(number[i]);
+    }
+    out.append(number.substr(end));
+    return out;
+}
+
 std::string Trim(std::string_view text) {
     auto blank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);

@@ -73,6 +73,14 @@ std::optional<double> ParseDecimal(std::string_view text, char separator);
 // and a blank do not).
 std::string WithFullStop(const std::string& message);
 
+// The thousands separator that goes with `decimalSeparator`: ',' beside a
+// decimal point, '.' beside any other (the German comma among them).
+char ThousandsSeparator(char decimalSeparator);
+
+// A number as FormatFixed writes it ("-98765,40", no padding) with the
+// digits before `decimalSeparator` grouped in threes: "-98.765,40".
+std::string GroupThousands(std::string_view number, char decimalSeparator);
+
 // Removes leading and trailing blanks and control characters.
 std::string Trim(std::string_view text);
 

@@ -73,12 +73,14 @@ struct ReportColumn {
 };
 
 // What a report adds to the shared page scheme: its title, units, columns
-// and the column start x_k at which its rules end.
+// and the column start x_k at which its rules end; and the columns of the
+// totals table (TotalsTable) its totals block prints.
 struct ReportScheme {
     std::string_view title;
     std::string_view units;
     std::span<const ReportColumn> columns;
     int ruleEnd = 0;
+    std::span<const ReportColumn> totalsColumns;
 };
 
 enum class ReportKind { N, P2O5 };
@@ -119,9 +121,21 @@ std::string ReportPageNumber(int page, int pages);
 // line step above its second one, so the two never overlap. A page too
 // short for a single row below the headings still takes one row, so the
 // document always ends. Without a row to print the one page stays blank.
+//
+// With `totals` (a table of TotalsTable) the rows are followed by the totals
+// block: a line of its headings, then one ruled line per row of the table. It
+// stands a blank line below the last row when the whole of it fits on that
+// page, and starts a page of its own (title and header line, no worksheet
+// headings) otherwise; a block longer than a page goes on over further pages,
+// its headings on each. The page numbers count its pages.
 ReportPages LayoutReport(const Worksheet& sheet, const ReportScheme& scheme,
-                         const ReportHeader& header, int pageWidth, int pageHeight, int lineStep);
+                         const ReportHeader& header, int pageWidth, int pageHeight, int lineStep,
+                         const Worksheet* totals = nullptr);
 ReportPages LayoutReport(const Worksheet& sheet, ReportKind kind, const ReportHeader& header,
-                         int pageWidth, int pageHeight, int lineStep);
+                         int pageWidth, int pageHeight, int lineStep,
+                         const Worksheet* totals = nullptr);
+
+// The label of the totals block, left of its headings.
+inline constexpr std::string_view kTotalsBlockTitle = "Summen je Frucht";
 
 }  // namespace kv4

@@ -49,7 +49,8 @@ class ExportRun : public ::testing::Test {
         err_.str("");
         pdfCalls_.clear();
         const kv4::PdfWriter pdf = [this](const fs::path& file, const kv4::Worksheet& sheet,
-                                          kv4::ReportKind kind, const kv4::ReportHeader& header) {
+                                          kv4::ReportKind kind, const kv4::ReportHeader& header,
+                                          const kv4::Worksheet&) {
             pdfCalls_.push_back(kind == kv4::ReportKind::N ? "N" : "P");
             std::ofstream(file) << "PDF " << sheet.RowCount() << ' ' << header.farmName;
             return pdfSucceeds_;

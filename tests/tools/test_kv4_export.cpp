@@ -26,6 +26,7 @@
 #include "farmwriter/RecordWriter.h"
 #include "reference/CropTable.h"
 #include "reference/NutrientClasses.h"
+#include "support/RandomFarm.h"
 #include "worksheets/FarmDigest.h"
 #include "worksheets/Fill.h"
 #include "worksheets/NumberFormat.h"
@@ -191,6 +192,63 @@ int PdfPages(const QString& pdf) {
 
 int Int(const std::string& cell) { return kv4::CellToInt(cell); }
 
+void WriteFarm(const kv4test::FarmSpec& spec, const QString& folder) {
+    const std::filesystem::path root = kv4::PathFromUtf8(folder.toStdString());
+    for (int y = 0; y < 4; ++y)
+        kv4farm::WriteYear(root / "Daten", 2018 - y, spec.years[y].fields, spec.years[y].works);
+    std::vector<std::uint8_t> classes;
+    for (const auto& record : spec.classes) {
+        const auto bytes = kv4farm::EncodeNKlassen(record);
+        classes.insert(classes.end(), bytes.begin(), bytes.end());
+    }
+    kv4farm::WriteBytes(root / "NKlassen.dat", classes);
+}
+
+// The totals rule worked out from the texts of the N and P2O5 files: the areas
+// as whole hundredths (they have two decimals), the sums rounded at the end.
+Table TotalsFromCsv(const Table& n, const Table& p) {
+    // The cells hold plain integers, right-aligned, or texts such as "Error".
+    const auto whole = [](const std::string& text) { return kv4::TryStrToInt(text); };
+    const auto kg = [](long long hundredths) {
+        return std::to_string(hundredths >= 0 ? (hundredths + 50) / 100
+                                              : -((50 - hundredths) / 100));
+    };
+    struct Sum {
+        int fields = 0, open = 0;
+        long long ha = 0, n = 0, p = 0;
+    };
+    std::vector<std::string> crops;
+    std::map<std::string, Sum> sums;
+    for (std::size_t r = 1; r + 1 < n.size(); ++r) {
+        const std::string& crop = n[r][kv4::ncol::Frucht];
+        if (!sums.count(crop)) crops.push_back(crop);
+        std::string digits = n[r][kv4::ncol::Ha];
+        std::erase_if(digits, [](char c) { return c == ',' || c == ' '; });
+        const long long ha = std::stoll(digits);
+        const auto target = whole(n[r][kv4::ncol::NSollwert]);
+        const bool open = !target || *target == 0;
+        const auto need = whole(n[r][kv4::ncol::NBedarf]);
+        const auto removal = whole(p[r][kv4::pcol::Entzug]);
+        for (Sum* s : {&sums[crop], &sums["\n"]}) {
+            ++s->fields;
+            s->open += open;
+            s->ha += ha;
+            if (need && !open) s->n += std::max(0, *need) * ha;
+            if (removal) s->p += *removal * ha;
+        }
+    }
+    crops.push_back("\n");
+    Table t = {{"Frucht", "Schl\xC3\xA4ge", "ha", "N kg", "P2O5 kg", "offen"}};
+    for (const std::string& crop : crops) {
+        const Sum& s = sums[crop];
+        const std::string cents = std::to_string(100 + s.ha % 100).substr(1);
+        t.push_back({crop == "\n" ? "Betrieb gesamt" : crop, std::to_string(s.fields),
+                     std::to_string(s.ha / 100) + "," + cents, kg(s.n), kg(s.p),
+                     std::to_string(s.open)});
+    }
+    return t;
+}
+
 }  // namespace
 
 class TestKv4Export : public QObject {
@@ -211,6 +269,7 @@ class TestKv4Export : public QObject {
     void missingAndEmptyFolders();
     void optionsAndHelp();
     void pdfReports();
+    void totalsAreTheSumsOfTheSameRun();
     void linksNoWidgetToolkit();
 
   private:
@@ -470,10 +529,12 @@ void TestKv4Export::conversionErrorExitsThreeWithFiles() {
 }
 
 void TestKv4Export::unwritableOutputWritesNothing() {
-    // The second target's folder is missing: the first file does not appear either.
-    Result r = RunTool(Base() + QStringList{QStringLiteral("--n-csv"), Out("n.csv"),
-                                            QStringLiteral("--p-csv"), Out("fehlt/p.csv")},
-                       scratch_.path());
+    // The second target's folder is missing: the first and the last file do
+    // not appear either.
+    Result r = RunTool(
+        Base() + QStringList{QStringLiteral("--n-csv"), Out("n.csv"), QStringLiteral("--p-csv"),
+                             Out("fehlt/p.csv"), QStringLiteral("--totals-csv"), Out("t.csv")},
+        scratch_.path());
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains(QStringLiteral("kann nicht geschrieben werden")), qPrintable(r.err));
     QCOMPARE(Entries(out_->path()), QStringList());
@@ -548,8 +609,9 @@ void TestKv4Export::optionsAndHelp() {
     Result r = RunTool({QStringLiteral("--help")}, scratch_.path());
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.out.split(QLatin1Char('\n'));
-    for (const char* option : {"--data", "--nklassen", "--crops", "--n-csv", "--p-csv", "--n-pdf",
-                               "--p-pdf", "--yields", "--farm", "--farm-no", "--date", "--help"}) {
+    for (const char* option :
+         {"--data", "--nklassen", "--crops", "--n-csv", "--p-csv", "--n-pdf", "--p-pdf", "--yields",
+          "--totals-csv", "--farm", "--farm-no", "--date", "--help"}) {
         const QString name = QString::fromLatin1(option);
         const auto count = std::count_if(lines.begin(), lines.end(), [&](const QString& l) {
             return l.trimmed().section(QLatin1Char(' '), 0, 0) == name;
@@ -593,6 +655,10 @@ void TestKv4Export::pdfReports() {
     for (const char* s : {"Erntereste", "abgefahren", "Gehalt", "Bodenart", "Klasse", "Entzug"})
         QVERIFY2(pText.contains(QString::fromUtf8(s)), s);
     QVERIFY(!pText.contains(QStringLiteral("N-Sollwert")));
+    // The totals block ends both reports.
+    for (const QString& text : {nText, pText})
+        QVERIFY(text.contains(QStringLiteral("Summen je Frucht")) &&
+                text.contains(QStringLiteral("Betrieb gesamt")));
 
     // Every field, and the recalculated requirement of the first one.
     const Table n = ParseCsv(ReadAll(Out("n.csv")));
@@ -602,6 +668,37 @@ void TestKv4Export::pdfReports() {
         QVERIFY2(nText.contains(name) && pText.contains(name), qPrintable(name));
     }
     QVERIFY(nText.contains(QString::fromStdString(n[1][kv4::ncol::NBedarf]).trimmed()));
+}
+
+void TestKv4Export::totalsAreTheSumsOfTheSameRun() {
+    const QString crops = WriteCrops(
+        "Winterweizen;Winterweizen A,B\nRaps;Winterraps\nMais;K\xC3\xB6rnermais\n"
+        "Zuckerr\xC3\xBC"
+        "ben;Zuckerr\xC3\xBC"
+        "ben\nWintergerste;Wintergerste\n");
+    int needs = 0;
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+        QTemporaryDir farm;
+        QVERIFY(farm.isValid());
+        WriteFarm(kv4test::RandomFarm(seed), farm.path());
+        for (bool withCrops : {false, true}) {
+            QStringList args = {
+                QStringLiteral("--data"),       farm.filePath(QStringLiteral("Daten")),
+                QStringLiteral("--nklassen"),   farm.filePath(QStringLiteral("NKlassen.dat")),
+                QStringLiteral("--n-csv"),      Out("n.csv"),
+                QStringLiteral("--p-csv"),      Out("p.csv"),
+                QStringLiteral("--totals-csv"), Out("t.csv")};
+            if (withCrops) args << QStringLiteral("--crops") << crops;
+            const Result r = RunTool(args, scratch_.path());
+            QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+            const Table totals = ParseCsv(ReadAll(Out("t.csv")));
+            const Table expected =
+                TotalsFromCsv(ParseCsv(ReadAll(Out("n.csv"))), ParseCsv(ReadAll(Out("p.csv"))));
+            QVERIFY2(totals == expected, qPrintable(QStringLiteral("seed %1").arg(seed)));
+            needs += withCrops && totals.back()[3] != "0";
+        }
+    }
+    QVERIFY(needs >= 5);  // the crops gave most farms an N need
 }
 
 // The tool paints with Qt Gui alone: the window's toolkit and the printer

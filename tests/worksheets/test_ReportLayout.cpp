@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "worksheets/ReportLayout.h"
+#include "worksheets/Totals.h"
 
 namespace kv4 {
 
@@ -357,6 +359,75 @@ TEST(ReportLayout, PageTooShortForOneRowPrintsOneRowPerPage) {
         for (std::size_t p = 0; p < c.pages.size(); ++p)
             EXPECT_EQ(PrintedRows(doc.pages[p]), c.pages[p]);
     }
+}
+
+// A totals table of `rows` rows below its heading row, cells "t<col>/<row>".
+Worksheet TotalsOf(int rows) {
+    Worksheet t(tcol::Count, rows + 1);
+    for (int r = 0; r <= rows; ++r)
+        for (int c = 0; c < tcol::Count; ++c)
+            t.SetCell(c, r, "t" + std::to_string(c) + "/" + std::to_string(r));
+    return t;
+}
+
+// Where the block's heading and rows land: the page and the top of each line.
+TEST(ReportLayout, TotalsBlockAfterTheRows) {
+    struct Case {
+        const char* name;
+        int fields;
+        int totalsRows;
+        std::vector<std::pair<int, int>> headings;  // page, y of each block heading
+        int pages;
+    };
+    const Case cases[] = {
+        {"below the rows", 10, 4, {{0, 1738}}, 1},
+        // The trailing row 37 at 4042, a blank line, the last block line at 4618.
+        {"just fits", 36, 4, {{0, 4234}}, 1},
+        {"one row more: a page of its own", 37, 4, {{1, 490}}, 2},
+        {"longer than a page", 1, 60, {{1, 490}, {2, 490}}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Worksheet totals = TotalsOf(c.totalsRows);
+        const ReportPages doc = LayoutReport(FilledSheet(ReportKind::N, c.fields), ReportKind::N,
+                                             {"Hof", "1", "heute"}, kPW, kPH, kL, &totals);
+        ASSERT_EQ(doc.pages.size(), static_cast<std::size_t>(c.pages));
+        std::vector<std::pair<int, int>> headings;
+        int next = 1;
+        for (int p = 0; p < c.pages; ++p) {
+            const ReportPage& page = doc.pages[static_cast<std::size_t>(p)];
+            // Every page numbered, and no two texts in one place.
+            EXPECT_EQ(TextsAt(page, 100).back().text,
+                      "Seite " + std::to_string(p + 1) + " von " + std::to_string(c.pages));
+            std::vector<std::pair<int, int>> places;
+            for (const ReportText& t : page.texts) places.emplace_back(t.x, t.y);
+            std::sort(places.begin(), places.end());
+            EXPECT_EQ(std::adjacent_find(places.begin(), places.end()), places.end());
+            for (const ReportText& t : page.texts) {
+                if (t.text == kTotalsBlockTitle) headings.emplace_back(p, t.y);
+                if (t.text != "t1/" + std::to_string(next)) continue;
+                // The crop under "Frucht", then area, fields, kilograms, open rows.
+                std::vector<std::string> row;
+                for (const ReportText& u : TextsAt(page, t.y)) row.push_back(u.text);
+                const std::string r = std::to_string(next);
+                EXPECT_EQ(row, (std::vector<std::string>{"t0/" + r, "t2/" + r, "t1/" + r, "t3/" + r,
+                                                         "t5/" + r}));
+                EXPECT_LT(t.y, kPH - kBottomMargin);
+                ++next;
+            }
+        }
+        EXPECT_EQ(next, c.totalsRows + 1);
+        EXPECT_EQ(headings, c.headings);
+        // A page of the block alone carries no worksheet headings.
+        if (c.headings.front().first > 0) {
+            EXPECT_TRUE(TextsAt(doc.pages.back(), 442).empty());
+        }
+    }
+    // Nothing printed, nothing summed: the blank page stays blank.
+    const Worksheet totals = TotalsOf(1);
+    EXPECT_TRUE(LayoutReport(MakeNWorksheet(), ReportKind::N, {}, kPW, kPH, kL, &totals)
+                    .pages[0]
+                    .texts.empty());
 }
 
 }  // namespace
