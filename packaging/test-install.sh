@@ -16,17 +16,23 @@ build="${1:-build}"
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 package=kv4-n-bedarf
 
+# Under CI=true a check that cannot run fails instead of passing unseen.
+skip() {
+  if [ "${CI:-}" = true ]; then
+    echo "Paketprüfung gescheitert: $1" >&2
+    exit 1
+  fi
+  echo "Paketprüfung übersprungen: $1"
+  exit 0
+}
+
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
-  if ! command -v sudo >/dev/null; then
-    echo "Paketprüfung übersprungen: sie braucht root oder sudo (apt-get)."
-    exit 0
-  fi
+  command -v sudo >/dev/null || skip "sie braucht root oder sudo (apt-get)."
   SUDO="sudo"
 fi
 if dpkg-query -W "$package" >/dev/null 2>&1; then
-  echo "Paketprüfung übersprungen: $package ist schon installiert und bleibt unberührt."
-  exit 0
+  skip "$package ist schon installiert und bleibt unberührt."
 fi
 
 fail() {
